@@ -1,0 +1,29 @@
+#pragma once
+// The Client mode window: account and connect tabs on the shared frame.
+#include "app/mode_window.h"
+
+namespace quelvane::client {
+
+class ClientApp : public app::ModeWindow {
+    Q_OBJECT
+
+public:
+    explicit ClientApp(QWidget* launcher_root = nullptr,
+                       app::Dialogs& dialogs = app::system_dialogs());
+
+    // Leaves the room whatever the state; the close request and sign-out run it first.
+    void _disconnect();
+
+protected:
+    void build_tabs() override;
+    void end_session() override { _disconnect(); }
+
+private:
+    void _build_login_tab();
+    void _build_connect_tab();
+    void _close_viewer();
+
+    QWidget* viewer_ = nullptr;
+};
+
+}  // namespace quelvane::client
