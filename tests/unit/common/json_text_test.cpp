@@ -11,6 +11,8 @@ struct Case {
     std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class JsonTextTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(JsonTextTest, WritesTheSystemsTextForm) {
