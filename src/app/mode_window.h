@@ -54,11 +54,14 @@ public:
     void _on_close();
     void _back_to_launcher();
 
+    // A tab page under `caption`: a plain frame in bg with padding 2 and 4.
+    QWidget* add_tab_page(const QString& caption);
+
     QTabWidget* notebook() const { return notebook_; }
     QPlainTextEdit* log_text() const { return log_text_; }
     QWidget* launcher_root() const { return launcher_root_; }
-    SignedInState& signed_in() { return signed_in_; }
-    const SignedInState& signed_in() const { return signed_in_; }
+    // Shared with the sign-in workers, which may finish after the window has closed.
+    const std::shared_ptr<SignedInState>& signed_in() const { return signed_in_; }
     Dialogs& dialogs() const { return dialogs_; }
     const ModeLook& look() const { return look_; }
 
@@ -67,8 +70,6 @@ protected:
 
     // Builds header, notebook, the mode's tabs (build_tabs) and the log tab.
     void _build_ui();
-    // A tab page under `caption`: a plain frame in bg with padding 2 and 4.
-    QWidget* add_tab_page(const QString& caption);
 
     virtual void build_tabs() = 0;
     // The mode's session-ending step (_stop_session / _disconnect).
@@ -81,7 +82,7 @@ private:
     void _build_log_tab();
     void close_window();
 
-    SignedInState signed_in_;
+    std::shared_ptr<SignedInState> signed_in_ = std::make_shared<SignedInState>();
     QPointer<QWidget> launcher_root_;
     ModeLook look_;
     Dialogs& dialogs_;
