@@ -41,7 +41,10 @@ void RoomChannel::run() {
     channel_thread_ = std::this_thread::get_id();
     if (const auto address = parse_ws_address(url_)) {
         transport_ = make_ws_transport(io_, *address);
-        transport_->set_pong_observer([this] { pong_deadline_.cancel(); });
+        transport_->set_pong_observer([this] {
+            awaiting_pong_ = false;
+            pong_deadline_.cancel();
+        });
         transport_->async_open([this](error_code ec) { on_open(ec); });
     } else {
         lost_reason_ = "Gecersiz relay adresi: '" + url_ + "'";
@@ -197,6 +200,9 @@ void RoomChannel::arm_ping() {
         if (!ping_in_flight_) {
             ping_in_flight_ = true;
             transport_->async_ping([this](error_code) { ping_in_flight_ = false; });
+        }
+        if (!awaiting_pong_) {  // the deadline runs from the oldest unanswered ping
+            awaiting_pong_ = true;
             pong_deadline_.expires_after(keepalive_.pong_timeout);
             pong_deadline_.async_wait([this](error_code deadline_ec) {
                 if (deadline_ec || ended_) return;

@@ -77,6 +77,7 @@ private:
     bool ended_ = false;
     bool closing_ = false;
     bool ping_in_flight_ = false;
+    bool awaiting_pong_ = false;
     std::string lost_reason_;
 };
 

@@ -201,7 +201,7 @@ TEST(RoomConnection, KeepaliveDropsALinkWhosePongNeverComes) {
     EventLog relay_log;
     ScriptedRelay relay([&](RelayPeer& peer) {
         peer.send(R"({"type": "peer_connected"})");
-        relay_log.wait_for("never", 3s);  // not reading: pings stay unanswered
+        relay_log.wait_for("test over");  // not reading: pings stay unanswered
     });
     EventLog log;
     RoomConnection conn("1", "host", "", Json::object(), logging_callbacks(log), relay.ws_base(), {50ms, 150ms});
@@ -209,6 +209,7 @@ TEST(RoomConnection, KeepaliveDropsALinkWhosePongNeverComes) {
     ASSERT_TRUE(log.wait_for("disconnected Baglanti kesildi"));
     EXPECT_EQ(log.events(), (std::vector<std::string>{"connected", "error ping/pong timed out",
                                                       "disconnected Baglanti kesildi"}));
+    relay_log.add("test over");
 }
 
 TEST(RoomConnection, KeepaliveKeepsALiveLinkOpen) {
