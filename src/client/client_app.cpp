@@ -1,5 +1,6 @@
 #include "client/client_app.h"
 
+#include "app/note_card.h"
 #include "brand/brand.h"
 
 namespace quelvane::client {
@@ -15,11 +16,21 @@ app::ModeLook client_look() {
             .log_color = "#9dd7ff"};
 }
 
+const QString kUpsellDefault =
+    QStringLiteral("Baglanti kodu ile oturum baslatip ekrani canli takip edebilirsiniz.");
+
 }  // namespace
 
-ClientApp::ClientApp(QWidget* launcher_root, app::Dialogs& dialogs)
+ClientApp::ClientApp(QWidget* launcher_root, app::Dialogs& dialogs, account_ui::AccountServices services)
     : ModeWindow(launcher_root, client_look(), dialogs) {
+    account_ = new account_ui::AccountTab(
+        *this, account_ui::client_account_look(),
+        {.end_session = [this] { _disconnect(); },
+         .set_note = [this](const QString& note) { upsell_label->setText(note); },
+         .note_default = kUpsellDefault},
+        std::move(services));
     _build_ui();
+    account_->_restore_session();
 }
 
 void ClientApp::build_tabs() {
@@ -27,9 +38,13 @@ void ClientApp::build_tabs() {
     _build_connect_tab();
 }
 
-void ClientApp::_build_login_tab() { add_tab_page(QStringLiteral("Giris ve Hesap")); }
+void ClientApp::_build_login_tab() { account_->_build_login_tab(); }
 
-void ClientApp::_build_connect_tab() { add_tab_page(QStringLiteral("Baglan")); }
+void ClientApp::_build_connect_tab() {
+    QWidget* page = add_tab_page(QStringLiteral("Baglan"));
+    upsell_label = app::add_note_card(page, QStringLiteral("Baglanti Notu"), kUpsellDefault);
+    upsell_label->setObjectName(QStringLiteral("upsell_label"));
+}
 
 void ClientApp::_disconnect() { _close_viewer(); }
 

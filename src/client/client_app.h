@@ -1,5 +1,8 @@
 #pragma once
 // The Client mode window: account and connect tabs on the shared frame.
+#include <QLabel>
+
+#include "account/ui/account_tab.h"
 #include "app/mode_window.h"
 
 namespace quelvane::client {
@@ -9,10 +12,14 @@ class ClientApp : public app::ModeWindow {
 
 public:
     explicit ClientApp(QWidget* launcher_root = nullptr,
-                       app::Dialogs& dialogs = app::system_dialogs());
+                       app::Dialogs& dialogs = app::system_dialogs(),
+                       account_ui::AccountServices services = {});
 
     // Leaves the room whatever the state; the close request and sign-out run it first.
     void _disconnect();
+
+    account_ui::AccountTab* account() const { return account_; }
+    QLabel* upsell_label = nullptr;  // the connect tab's note
 
 protected:
     void build_tabs() override;
@@ -24,6 +31,7 @@ private:
     void _close_viewer();
 
     QWidget* viewer_ = nullptr;
+    account_ui::AccountTab* account_ = nullptr;
 };
 
 }  // namespace quelvane::client
