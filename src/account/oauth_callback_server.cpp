@@ -1,5 +1,6 @@
 #include "account/oauth_callback_server.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -67,7 +68,7 @@ http::response<http::string_body> take_token_post(CallbackServerState& state,
     const auto origin = request.find(http::field::origin);
     if (origin != request.end() && origin->value() != state.own_origin) return answer(http::status::forbidden);
     const auto type = request.find(http::field::content_type);
-    if (type == request.end() || !is_json_media_type(type->value())) return answer(http::status::unsupported_media_type);
+    if (type == request.end() || !is_json_media_type({type->value().data(), type->value().size()})) return answer(http::status::unsupported_media_type);
 
     Json payload = Json::parse(request.body(), nullptr, /*allow_exceptions=*/false);
     if (!payload.is_object()) payload = Json::object();
@@ -128,7 +129,9 @@ void accept_next(const std::shared_ptr<CallbackServerState>& state) {
         if (ec) return;  // closed by stop()
         beast::error_code release_ec;
         const int fd = socket.release(release_ec);
-        if (!release_ec) std::thread(serve_one, state, fd).detach();
+        if (release_ec) return accept_next(state);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        std::thread(serve_one, state, fd).detach();
         accept_next(state);
     });
 }
@@ -136,7 +139,10 @@ void accept_next(const std::shared_ptr<CallbackServerState>& state) {
 }  // namespace
 
 OAuthCallbackServer::OAuthCallbackServer(unsigned short port)
-    : port_(port), state_(std::make_shared<CallbackServerState>(port)) {}
+    : port_(port), state_(std::make_shared<CallbackServerState>(port)) {
+    // Programs we start (the browser) must not keep the port open after we close it.
+    ::fcntl(state_->acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
+}
 
 OAuthCallbackServer::~OAuthCallbackServer() { stop(); }
 

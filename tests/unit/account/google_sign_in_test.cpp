@@ -2,12 +2,18 @@
 // one at a time.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <boost/asio/ip/tcp.hpp>
 
 #include "account/callback_page.h"
 #include "account/google_sign_in.h"
 #include "raw_http.h"
 #include "sign_in_run.h"
+
+extern char** environ;
 
 namespace quelvane {
 namespace {
@@ -46,7 +52,7 @@ TEST(GoogleSignIn, ServesThePageAndTakesTheTokenPost) {
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.headers.at("content-type"), "text/html; charset=utf-8");
     EXPECT_EQ(page.body, callback_page_html());
-    for (const std::string request : {std::string("GET / HTTP/1.1\r\nHost: h\r\n\r\n"),
+    for (const std::string& request : {std::string("GET / HTTP/1.1\r\nHost: h\r\n\r\n"),
                                       std::string("GET /auth HTTP/1.1\r\nHost: h\r\n\r\n"),
                                       post_request("/auth/other", "{}", kJsonType)}) {
         const auto missing = raw_http(run.port(), request);
@@ -134,6 +140,24 @@ TEST(GoogleSignIn, TimesOutAndStopsServing) {
     EXPECT_EQ(run.failure(), "Google girisi zaman asimina ugradi.");
     EXPECT_TRUE(browser_failed);
     EXPECT_EQ(find_free_callback_port(), 8765) << "the listening socket is closed";
+}
+
+TEST(GoogleSignIn, ABrowserThatLivesOnDoesNotKeepThePort) {
+    pid_t browser = 0;
+    {
+        // Started the plain way, inheriting every descriptor that is not close-on-exec.
+        SignInRun run(300ms, [&](const std::string&) {
+            char program[] = "/bin/sleep";
+            char seconds[] = "5";
+            char* argv[] = {program, seconds, nullptr};
+            ::posix_spawn(&browser, program, nullptr, nullptr, argv, environ);
+        });
+        EXPECT_EQ(run.failure(), "Google girisi zaman asimina ugradi.");
+    }
+    ASSERT_GT(browser, 0);
+    EXPECT_EQ(find_free_callback_port(), 8765);
+    ::kill(browser, SIGKILL);
+    ::waitpid(browser, nullptr, 0);
 }
 
 }  // namespace
