@@ -27,7 +27,9 @@ ClientApp::ClientApp(QWidget* launcher_root, app::Dialogs& dialogs, account_ui::
         *this, account_ui::client_account_look(),
         {.end_session = [this] { _disconnect(); },
          .set_note = [this](const QString& note) { upsell_label->setText(note); },
-         .note_default = kUpsellDefault},
+         .note_default = kUpsellDefault,
+         .after_sign_in = {},
+         .after_sign_out = {}},
         std::move(services));
     _build_ui();
     account_->_restore_session();

@@ -13,7 +13,7 @@ class ClientApp : public app::ModeWindow {
 public:
     explicit ClientApp(QWidget* launcher_root = nullptr,
                        app::Dialogs& dialogs = app::system_dialogs(),
-                       account_ui::AccountServices services = {});
+                       account_ui::AccountServices services = account_ui::AccountServices());
 
     // Leaves the room whatever the state; the close request and sign-out run it first.
     void _disconnect();

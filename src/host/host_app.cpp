@@ -26,7 +26,9 @@ HostApp::HostApp(QWidget* launcher_root, app::Dialogs& dialogs, account_ui::Acco
         *this, account_ui::host_account_look(),
         {.end_session = [this] { _stop_session(); },
          .set_note = [this](const QString& note) { offer_label->setText(note); },
-         .note_default = kOfferDefault},
+         .note_default = kOfferDefault,
+         .after_sign_in = {},
+         .after_sign_out = {}},
         std::move(services));
     _build_ui();
     account_->_restore_session();

@@ -14,7 +14,7 @@ class HostApp : public app::ModeWindow {
 public:
     explicit HostApp(QWidget* launcher_root = nullptr,
                      app::Dialogs& dialogs = app::system_dialogs(),
-                     account_ui::AccountServices services = {});
+                     account_ui::AccountServices services = account_ui::AccountServices());
 
     // Ends the host's session whatever its state; the close request and sign-out run it first.
     void _stop_session();

@@ -22,7 +22,7 @@ class RegisterDialog;
 
 // The backend roads the tab takes; tests point them at their own server.
 struct AccountServices {
-    BackendClient backend;
+    BackendClient backend = BackendClient();
     std::function<GoogleSignInResult()> google_login = [] { return login_with_google(); };
 };
 
@@ -40,7 +40,7 @@ class AccountTab : public QObject {
 
 public:
     AccountTab(app::ModeWindow& window, AccountLook look, AccountModeSteps steps,
-               AccountServices services = {});
+               AccountServices services = AccountServices());
 
     // Builds the tab as the window's first notebook page.
     void _build_login_tab();
