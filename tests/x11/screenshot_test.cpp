@@ -7,9 +7,13 @@
 #include <QTest>
 #include <QWindow>
 
+#include <QTemporaryDir>
+
+#include "account/session_store.h"
 #include "app/launcher_app.h"
 #include "client/client_app.h"
 #include "host/host_app.h"
+#include "support/fixture.h"
 
 using namespace quelvane;
 
@@ -89,6 +93,24 @@ private slots:
             QCOMPARE(at(image, tabs, other.bottomLeft() + QPoint(3, -3)), QColor("#0f1b33"));
             window->hide();
         }
+    }
+
+    void signed_in_host_shows_its_plan() {
+        test::Backend backend;
+        const std::string token = backend.sign_up("destek@example.com");
+        QTemporaryDir appdata;
+        qputenv("APPDATA", appdata.path().toUtf8());
+        save_session(token, "destek@example.com");
+        account_ui::AccountServices services;
+        services.backend = BackendClient("http://127.0.0.1:" + std::to_string(backend.port()));
+        host::HostApp window(nullptr, app::system_dialogs(), services);
+        QTRY_VERIFY_WITH_TIMEOUT(window.signed_in()->user_info().has_value(), 15000);
+        window.notebook()->setCurrentIndex(0);  // the account tab, as a user sees it after sign-in
+        const QImage image = grab_on_screen(&window);
+        QVERIFY(!image.isNull());
+        save(image, "host-signed-in.png");
+        QVERIFY(contains_colour(image, window.account()->login_status, QColor("#8be28b")));
+        window.hide();
     }
 };
 
