@@ -58,7 +58,7 @@ done
 
 node -e '
 const rows = require("fs").readFileSync(process.argv[1], "utf8").trim().split("\n").map(JSON.parse);
-console.log("| relay | rooms | held (10 fps, p99<100ms) | MB/s | screen p50/p99 ms | mouse p50/p99 ms | lost | CPU % | CPU ms/MB | RSS MiB |");
-console.log("|---|---|---|---|---|---|---|---|---|---|");
-for (const r of rows) console.log(`| ${r.label} | ${r.rooms} | ${r.rooms_held} | ${r.delivered_MBps} | ${r.screen.p50_ms}/${r.screen.p99_ms} | ${r.mouse.p50_ms}/${r.mouse.p99_ms} | ${r.screen.lost + r.mouse.lost} | ${r.relay_cpu_pct} | ${r.cpu_ms_per_MB} | ${r.relay_rss_max_MiB} |`);
+console.log("| relay | rooms | paced by generator | held (10 fps, p99<100ms) | MB/s | screen p50/p99 ms | mouse p50/p99 ms | lost | CPU % | CPU ms/MB | RSS MiB |");
+console.log("|---|---|---|---|---|---|---|---|---|---|---|");
+for (const r of rows) console.log(`| ${r.label} | ${r.rooms} | ${r.rooms_paced} | ${r.rooms_held} | ${r.delivered_MBps} | ${r.screen.p50_ms}/${r.screen.p99_ms} | ${r.mouse.p50_ms}/${r.mouse.p99_ms} | ${r.screen.lost + r.mouse.lost} | ${r.relay_cpu_pct} | ${r.cpu_ms_per_MB} | ${r.relay_rss_max_MiB} |`);
 ' "$results"

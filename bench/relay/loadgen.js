@@ -118,6 +118,7 @@ async function main() {
   for (const r of rooms) {
     r.paired = 0;
     r.frames = 0;
+    r.sentFrames = 0;
     r.lat = [];
     const onMsg = (dir) => (data) => {
       const h = data.length > 40 ? head(data) : null;
@@ -148,8 +149,10 @@ async function main() {
   for (const r of live) {
     timers.push(setInterval(() => {
       if (r.host.readyState !== 1) return;
-      r.host.send(`{"type": "screen_data", "seq": ${++seq}, "t": ${now().toFixed(3)}, "data": "${PAD}", "w": 1280, "h": 720}`);
+      const t = now();
+      r.host.send(`{"type": "screen_data", "seq": ${++seq}, "t": ${t.toFixed(3)}, "data": "${PAD}", "w": 1280, "h": 720}`);
       stats.screen.sent++;
+      if (t >= r.measureFrom) r.sentFrames++;
     }, 1000 / FPS));
     if (MOUSE > 0) {
       timers.push(setInterval(() => {
@@ -178,9 +181,12 @@ async function main() {
   const secs = DURATION / 1000;
   const cpuPct = before && after ? (100 * (after.ticks - before.ticks) / 100) / ((after.t - before.t) / 1000) : null;
   const mbps = deliveredBytes / 1e6 / secs;
-  const held = live.filter((r) => r.frames >= 0.95 * FPS * secs && pct(r.lat, 99) !== null && pct(r.lat, 99) < 100);
+  // A room is held when the generator kept its frame rate, every frame arrived, and p99 < 100 ms.
+  const held = live.filter((r) => r.sentFrames >= 0.95 * FPS * secs && r.frames >= r.sentFrames &&
+                                  pct(r.lat, 99) !== null && pct(r.lat, 99) < 100);
+  const paced = live.filter((r) => r.sentFrames >= 0.95 * FPS * secs).length;
   const summary = {
-    label: LABEL, rooms: ROOMS, rooms_live: live.length, rooms_held: held.length,
+    label: LABEL, rooms: ROOMS, rooms_live: live.length, rooms_paced: paced, rooms_held: held.length,
     delivered_MBps: +mbps.toFixed(2),
     screen: { sent: stats.screen.sent, lost: stats.screen.sent - stats.screen.got,
               p50_ms: pct(stats.screen.lat, 50), p99_ms: pct(stats.screen.lat, 99) },
