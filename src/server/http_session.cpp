@@ -55,6 +55,13 @@ void HttpSession::on_read(beast::error_code ec) {
     }
     return;
   }
+  if (ctx_.settings.behind_proxy) {
+    // The proxy appends the address it saw; earlier entries are the client's own claims.
+    auto forwarded = parser_->get()["X-Forwarded-For"];
+    auto last = forwarded.substr(forwarded.rfind(',') == beast::string_view::npos ? 0 : forwarded.rfind(',') + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    if (!last.empty()) address_ = std::string(last);
+  }
   if (beast::websocket::is_upgrade(parser_->get())) {
     upgrade();
     return;

@@ -51,6 +51,13 @@ std::function<bool(Settings&, const std::string&)> number(T Settings::*field, T 
   return [field, min](Settings& s, const std::string& v) { return parse_number(v, s.*field, min); };
 }
 
+std::function<bool(Settings&, const std::string&)> switch_on(bool Settings::*field) {
+  return [field](Settings& s, const std::string& v) {
+    s.*field = (v != "0" && v != "false");
+    return true;
+  };
+}
+
 const std::vector<Option>& options() {
   static const std::vector<Option> list = {
       {"--listen", "QUELVANE_SERVER_LISTEN", "HOST:PORT to listen on (default 127.0.0.1:8000; port 0 picks one)", true,
@@ -61,7 +68,10 @@ const std::vector<Option>& options() {
       {"--jwt-secret", "QUELVANE_SERVER_JWT_SECRET", "HS256 secret of the hosted auth service's tokens", true,
        [](Settings& s, const std::string& v) { s.jwt_secret = v; return true; }},
       {"--dev-auth", "QUELVANE_SERVER_DEV_AUTH", "serve a development stand-in for Google sign-in", false,
-       [](Settings& s, const std::string& v) { s.dev_auth = (v != "0" && v != "false"); return true; }},
+       switch_on(&Settings::dev_auth)},
+      {"--behind-proxy", "QUELVANE_SERVER_BEHIND_PROXY",
+       "trust X-Forwarded-For from a reverse proxy on this machine for client addresses", false,
+       switch_on(&Settings::behind_proxy)},
       {"--max-message", "QUELVANE_SERVER_MAX_MESSAGE", "largest relayed message in bytes (default 32 MiB)", true,
        number(&Settings::max_message, std::size_t{1024})},
       {"--backlog", "QUELVANE_SERVER_BACKLOG", "bytes queued for a slow peer before old frames are dropped", true,

@@ -16,6 +16,7 @@ struct Settings {
   int threads = 2;
   std::string jwt_secret;         // empty: hosted-auth tokens are refused (random with --dev-auth)
   bool dev_auth = false;
+  bool behind_proxy = false;      // take the client address from X-Forwarded-For
   std::size_t max_message = 32u * 1024 * 1024;
   std::size_t backlog_bytes = 8u * 1024 * 1024;   // a slow peer's queue before frames are dropped
   std::size_t backlog_hard = 96u * 1024 * 1024;   // beyond this (undroppable data) the peer is closed

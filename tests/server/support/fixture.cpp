@@ -6,7 +6,21 @@ namespace quelvane::test {
 
 Backend::Backend(std::vector<std::string> flags) : flags_(std::move(flags)) { server_.emplace(dir_.path(), flags_); }
 
+namespace {
+void expect_clean_stop(ServerProcess& server) {
+  int code = server.stop();
+  std::string log = server.log_text();
+  EXPECT_EQ(code, 0) << log;
+  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "runtime error:"}) {
+    EXPECT_EQ(log.find(report), std::string::npos) << log;
+  }
+}
+}  // namespace
+
+Backend::~Backend() { expect_clean_stop(*server_); }
+
 void Backend::restart() {
+  expect_clean_stop(*server_);
   server_.reset();
   server_.emplace(dir_.path(), flags_);
 }

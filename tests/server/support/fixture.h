@@ -14,6 +14,9 @@ namespace quelvane::test {
 class Backend {
  public:
   explicit Backend(std::vector<std::string> flags = {});
+  // Stops the server; a server that does not stop cleanly, or whose log shows a sanitizer
+  // report, fails the test.
+  ~Backend();
 
   unsigned short port() const { return server_->port(); }
   ServerProcess& process() { return *server_; }

@@ -98,7 +98,7 @@ void ServerProcess::drain(int fd) {
 }
 
 int ServerProcess::stop() {
-  if (pid_ <= 0) return -1;
+  if (pid_ <= 0) return exit_code_;
   kill(pid_, SIGTERM);
   int code = -1;
   // Give the clean stop a few seconds before forcing it.
@@ -118,6 +118,7 @@ int ServerProcess::stop() {
     pid_ = -1;
   }
   if (reader_.joinable()) reader_.join();
+  exit_code_ = code;
   return code;
 }
 

@@ -44,7 +44,8 @@ class ServerProcess {
 
   unsigned short port() const { return port_; }
   pid_t pid() const { return pid_; }
-  // Sends SIGTERM and returns the exit status (-1 when it had to be killed).
+  // Sends SIGTERM and returns the exit status (-1 when it had to be killed); later calls return
+  // the same status.
   int stop();
   // Resident memory in KiB from /proc.
   long rss_kib() const;
@@ -56,6 +57,7 @@ class ServerProcess {
   void drain(int fd);
 
   pid_t pid_ = -1;
+  int exit_code_ = -1;
   unsigned short port_ = 0;
   std::thread reader_;
   std::mutex mutex_;
