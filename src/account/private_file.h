@@ -1,6 +1,6 @@
 #pragma once
-// Owner-only files and folders (POSIX). Failures throw std::system_error whose what() is the
-// system's message with the path.
+// Owner-only files and folders (POSIX). Any thread. Failures throw std::system_error whose
+// what() is the system's message with the path.
 #include <filesystem>
 #include <string_view>
 

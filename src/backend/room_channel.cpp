@@ -4,6 +4,7 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket/error.hpp>
 #include <future>
+#include <openssl/crypto.h>
 
 #include "backend/room_event.h"
 #include "backend/ws_address.h"
@@ -62,6 +63,9 @@ void RoomChannel::run() {
     // Hand-overs posted before the loop ended still run, so their senders stop waiting.
     io_.restart();
     io_.poll();
+    // The process does not wait for this thread: free OpenSSL's per-thread state now rather
+    // than in a thread-exit hook that may never run.
+    OPENSSL_thread_stop();
 }
 
 void RoomChannel::send_text(std::string_view text) noexcept {

@@ -7,6 +7,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <optional>
 #include <type_traits>
 
 namespace quelvane {
@@ -30,8 +31,7 @@ public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
     BasicWsTransport(asio::io_context& io, WsAddress address)
-        : address_(std::move(address)), resolver_(io), tls_(asio::ssl::context::tls_client),
-          ws_(make_stream(io)) {}
+        : address_(std::move(address)), resolver_(io), ws_(make_stream(io)) {}
 
     void async_open(Done done) override {
         resolver_.async_resolve(address_.host, address_.port,
@@ -74,9 +74,10 @@ public:
 private:
     Stream make_stream(asio::io_context& io) {
         if constexpr (kTls) {
-            tls_.set_default_verify_paths();
-            tls_.set_verify_mode(asio::ssl::verify_peer);
-            return Stream(io, tls_);
+            tls_.emplace(asio::ssl::context::tls_client);
+            tls_->set_default_verify_paths();
+            tls_->set_verify_mode(asio::ssl::verify_peer);
+            return Stream(io, *tls_);
         } else {
             return Stream(io);
         }
@@ -112,7 +113,7 @@ private:
 
     WsAddress address_;
     tcp::resolver resolver_;
-    asio::ssl::context tls_;
+    std::optional<asio::ssl::context> tls_;  // wss only; must outlive the stream
     Stream ws_;
 };
 

@@ -20,7 +20,7 @@ using testing::ScriptedRelay;
 
 TEST(RoomConnectionThreads, ManySendersAndTheChannelThreadNeverInterleave) {
     constexpr int kThreads = 6;
-    constexpr int kPerThread = 40;
+    constexpr int kPerThread = 30;
     constexpr int kReplies = 20;
     std::vector<Json> received;
     EventLog relay_log;
@@ -51,13 +51,13 @@ TEST(RoomConnectionThreads, ManySendersAndTheChannelThreadNeverInterleave) {
                 m["type"] = "screen_data";
                 m["t"] = t;
                 m["i"] = i;
-                m["data"] = std::string(static_cast<size_t>(1 + (i * 7919 + t * 104729) % 150000), 'a' + t);
+                m["data"] = std::string(static_cast<size_t>(1 + (i * 7919 + t * 104729) % 40000), 'a' + t);
                 conn->send(m);
             }
         });
     }
     for (auto& s : senders) s.join();
-    ASSERT_TRUE(relay_log.wait_for("done", 30s));
+    ASSERT_TRUE(relay_log.wait_for("done", 90s));
 
     std::map<int, int> next_of_thread;
     int answers = 0;

@@ -11,10 +11,9 @@ namespace quelvane::testing {
 class EventLog {
 public:
     void add(std::string event) {
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(std::move(event));
-        }
+        // Notifies under the lock: a waiter that returns may destroy the log at once.
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
         changed_.notify_all();
     }
     std::vector<std::string> events() const {
