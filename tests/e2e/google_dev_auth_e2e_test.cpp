@@ -1,6 +1,5 @@
 // The whole Google flow against the server's development stand-in for the auth service:
 // authorize page -> redirect to the loopback callback -> token post -> get_me with that token.
-// Assumes the stand-in's authorize page sends the browser on without a click.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,19 +8,22 @@
 #include "backend/backend_client.h"
 #include "backend/backend_records.h"
 #include "headless_chromium.h"
-#include "server_process.h"
+#include "support/fixture.h"
 
 namespace quelvane {
 namespace {
 
+std::string http_base(const test::Backend& server) { return "http://127.0.0.1:" + std::to_string(server.port()); }
+
 TEST(GoogleDevAuthE2E, BrowserFlowEndsWithAWorkingToken) {
-    testing::ServerProcess server;
+    test::Backend server({"--dev-auth"});
     std::thread browser;
     GoogleSignInOptions options;
     options.timeout = std::chrono::seconds(60);
-    options.auth_base = server.http_base();
+    options.auth_base = http_base(server);
     options.open_browser = [&](const std::string& url) {
-        browser = std::thread([url] { testing::chromium_dump_dom(url); });
+        // The stand-in picks the account named in the address without a click.
+        browser = std::thread([url] { testing::chromium_dump_dom(url + "&email=e2e.google%40example.com"); });
     };
     GoogleSignInResult result;
     try {
@@ -32,8 +34,9 @@ TEST(GoogleDevAuthE2E, BrowserFlowEndsWithAWorkingToken) {
     }
     browser.join();
     ASSERT_FALSE(result.access_token.empty());
-    const UserInfo me = read_user_info(BackendClient(server.http_base()).get_me(result.access_token));
-    EXPECT_FALSE(me.email.empty());
+    const UserInfo me = read_user_info(BackendClient(http_base(server)).get_me(result.access_token));
+    EXPECT_EQ(me.email, "e2e.google@example.com");
+    EXPECT_EQ(me.plan, "free");
 }
 
 }  // namespace
