@@ -13,14 +13,13 @@
 namespace quelvane {
 namespace {
 
-std::string http_base(const test::Backend& server) { return "http://127.0.0.1:" + std::to_string(server.port()); }
 
 TEST(GoogleDevAuthE2E, BrowserFlowEndsWithAWorkingToken) {
     test::Backend server({"--dev-auth"});
     std::thread browser;
     GoogleSignInOptions options;
     options.timeout = std::chrono::seconds(60);
-    options.auth_base = http_base(server);
+    options.auth_base = server.http_base();
     options.open_browser = [&](const std::string& url) {
         // The stand-in picks the account named in the address without a click.
         browser = std::thread([url] { testing::chromium_dump_dom(url + "&email=e2e.google%40example.com"); });
@@ -34,7 +33,7 @@ TEST(GoogleDevAuthE2E, BrowserFlowEndsWithAWorkingToken) {
     }
     browser.join();
     ASSERT_FALSE(result.access_token.empty());
-    const UserInfo me = read_user_info(BackendClient(http_base(server)).get_me(result.access_token));
+    const UserInfo me = read_user_info(BackendClient(server.http_base()).get_me(result.access_token));
     EXPECT_EQ(me.email, "e2e.google@example.com");
     EXPECT_EQ(me.plan, "free");
 }

@@ -11,8 +11,6 @@
 namespace quelvane {
 namespace {
 
-std::string http_base(const test::Backend& server) { return "http://127.0.0.1:" + std::to_string(server.port()); }
-std::string ws_base(const test::Backend& server) { return "ws://127.0.0.1:" + std::to_string(server.port()); }
 
 using testing::EventLog;
 using testing::logging_callbacks;
@@ -24,7 +22,7 @@ std::string signed_in_token(const BackendClient& api, const std::string& email) 
 
 TEST(RelayE2E, AdmissionPassThroughAndLeave) {
     test::Backend server;
-    const BackendClient api(http_base(server));
+    const BackendClient api(server.http_base());
     const std::string host_token = signed_in_token(api, "host@example.com");
     const std::string client_token = signed_in_token(api, "client@example.com");
     EXPECT_EQ(read_user_info(api.get_me(host_token)).email, "host@example.com");
@@ -33,11 +31,11 @@ TEST(RelayE2E, AdmissionPassThroughAndLeave) {
     ASSERT_EQ(room->room_code.size(), 6u);
 
     EventLog host_log, client_log;
-    RoomConnection host(room->room_code, "host", host_token, Json::object(), logging_callbacks(host_log), ws_base(server));
+    RoomConnection host(room->room_code, "host", host_token, Json::object(), logging_callbacks(host_log), server.ws_base());
     DeviceInfo device = get_local_device_info();
     device.device_name = "E2E-PC";
     RoomConnection client(room->room_code, "client", client_token, device.to_json(), logging_callbacks(client_log),
-                          ws_base(server));
+                          server.ws_base());
     host.connect();
     client.connect();
     ASSERT_TRUE(host_log.wait_for("connected"));

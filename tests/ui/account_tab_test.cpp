@@ -6,16 +6,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
 
 #include "account/session_store.h"
 #include "account/ui/register_dialog.h"
 #include "client/client_app.h"
+#include "closed_port.h"
 #include "headless_chromium.h"
 #include "host/host_app.h"
 #include "support/fixture.h"
@@ -45,7 +41,7 @@ class AccountTabTest : public QObject {
 private slots:
     void initTestCase() {
         backend_ = std::make_unique<test::Backend>(std::vector<std::string>{"--dev-auth"});
-        base_ = "http://127.0.0.1:" + std::to_string(backend_->port());
+        base_ = backend_->http_base();
         backend_->sign_up("ayse@example.com", kPassword);
     }
 
@@ -198,7 +194,7 @@ private slots:
         QFETCH(bool, reachable);
         save_session("gecersiz-token", "ayse@example.com");
         AccountServices s = services();
-        if (!reachable) s.backend = BackendClient("http://127.0.0.1:" + std::to_string(closed_port()));
+        if (!reachable) s.backend = BackendClient("http://127.0.0.1:" + std::to_string(testing::closed_port()));
         client::ClientApp window(nullptr, *dialogs_, s);
         QTRY_COMPARE_WITH_TIMEOUT(window.account()->login_status->text(), "Kayitli oturum bulunamadi.", kWait);
         QCOMPARE(colour_of(window.account()->login_status), QColor("#93a4c3"));
@@ -311,19 +307,6 @@ private:
 
     static QLabel* note(app::ModeWindow& w, bool host) {
         return host ? static_cast<host::HostApp&>(w).offer_label : static_cast<client::ClientApp&>(w).upsell_label;
-    }
-
-    // A loopback port with nothing listening on it.
-    static unsigned short closed_port() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
     }
 
     std::unique_ptr<test::Backend> backend_;

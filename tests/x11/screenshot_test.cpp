@@ -102,7 +102,7 @@ private slots:
         qputenv("APPDATA", appdata.path().toUtf8());
         save_session(token, "destek@example.com");
         account_ui::AccountServices services;
-        services.backend = BackendClient("http://127.0.0.1:" + std::to_string(backend.port()));
+        services.backend = BackendClient(backend.http_base());
         host::HostApp window(nullptr, app::system_dialogs(), services);
         QTRY_VERIFY_WITH_TIMEOUT(window.signed_in()->user_info().has_value(), 15000);
         window.notebook()->setCurrentIndex(0);  // the account tab, as a user sees it after sign-in

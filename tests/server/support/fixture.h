@@ -19,6 +19,8 @@ class Backend {
   ~Backend();
 
   unsigned short port() const { return server_->port(); }
+  std::string http_base() const { return "http://127.0.0.1:" + std::to_string(port()); }
+  std::string ws_base() const { return "ws://127.0.0.1:" + std::to_string(port()); }
   ServerProcess& process() { return *server_; }
   const std::string& data_dir() const { return dir_.path(); }
   // Stops the server and starts it again on the same data folder.
